@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <array>
 
 namespace corvin::testing {
 namespace {
@@ -16,39 +17,28 @@ using history::ServerCatalogue;
 
 // ---- The address -------------------------------------------------------------------------------
 
-struct AcceptedAddress {
-    const char* text;
-    const char* user;
-    const char* password;
-    const char* host;
-    int port;
-    const char* database;
-    const char* shown;
-};
+// user|password|host|port|database
+QString Parts(const ServerAddress& a) {
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(a.user, a.password, a.host).arg(a.port).arg(a.database);
+}
 
 TEST(ServerAddress, TakesWhatLibpqTakesAndNeverShowsThePassword) {
-    const AcceptedAddress cases[] = {
-        {"postgresql://lab.example/history", "", "", "lab.example", -1, "history",
-         "postgresql://lab.example/history"},
-        {"postgres://ann:top%40secret@10.0.0.5:5433/lab?sslmode=require", "ann", "top@secret", "10.0.0.5",
-         5433, "lab", "postgresql://ann@10.0.0.5:5433/lab?sslmode=require"},
-        {"postgresql://ann@/lab?host=/run/postgresql&port=5999", "ann", "", "/run/postgresql", 5999, "lab",
+    const std::array<const char*, 3> cases[] = {
+        {"postgresql://lab.example/history", "||lab.example|-1|history", "postgresql://lab.example/history"},
+        {"postgres://ann:top%40secret@10.0.0.5:5433/lab?sslmode=require", "ann|top@secret|10.0.0.5|5433|lab",
+         "postgresql://ann@10.0.0.5:5433/lab?sslmode=require"},
+        {"postgresql://ann@/lab?host=/run/postgresql&port=5999", "ann||/run/postgresql|5999|lab",
          "postgresql://ann@:5999/lab?host=/run/postgresql"},
-        {"postgresql://%2Ftmp%2Fpg/lab", "", "", "/tmp/pg", -1, "lab", "postgresql:///lab?host=/tmp/pg"},
-        {"postgresql://[::1]:6000/lab?password=topsecret&user=bob", "bob", "topsecret", "::1", 6000, "lab",
+        {"postgresql://%2Ftmp%2Fpg/lab", "||/tmp/pg|-1|lab", "postgresql:///lab?host=/tmp/pg"},
+        {"postgresql://[::1]:6000/lab?password=topsecret&user=bob", "bob|topsecret|::1|6000|lab",
          "postgresql://bob@[::1]:6000/lab"},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].text);
+    for (const auto& [text, parts, shown] : cases) {
+        SCOPED_TRACE(text);
         ServerAddress a;
-        const Status s = ParseServerAddress(QString::fromUtf8(cases[i].text), a);
-        ASSERT_TRUE(s.ok()) << s.message().toStdString();
-        EXPECT_EQ(a.user, QString::fromUtf8(cases[i].user));
-        EXPECT_EQ(a.password, QString::fromUtf8(cases[i].password));
-        EXPECT_EQ(a.host, QString::fromUtf8(cases[i].host));
-        EXPECT_EQ(a.port, cases[i].port);
-        EXPECT_EQ(a.database, QString::fromUtf8(cases[i].database));
-        EXPECT_EQ(a.shown(), QString::fromUtf8(cases[i].shown));
+        ASSERT_OK(ParseServerAddress(QString::fromUtf8(text), a));
+        EXPECT_EQ(Parts(a), QString::fromUtf8(parts));
+        EXPECT_EQ(a.shown(), QString::fromUtf8(shown));
     }
 }
 
